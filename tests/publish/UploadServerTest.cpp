@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "Servers.h"
@@ -334,6 +335,94 @@ TEST_F(FtpUpload, AnAlbumWhoseNameIsNotUtf8IsSentOnceAndRecordsOfThePreviousVers
   UploadResult fourth = uploadGallery(gallery, target, options);
   ASSERT_TRUE(fourth.ok()) << fourth.message;
   EXPECT_EQ(fourth.sent + fourth.removed, 0);
+  EXPECT_EQ(withoutManifest(checksums(remote())), checksums(gallery));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FtpUpload, LinksInTheGalleryAreNeitherFollowedNorSentButNamed) {
+  target.protocol = UploadProtocol::Ftp;
+  // A folder beside the gallery with a private key, linked into it; a file
+  // link to the key; a link back up that would loop.
+  local.write("privat/.ssh/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+  std::filesystem::create_directory_symlink(local.path() + "privat", gallery + "bilder/privat");
+  std::filesystem::create_symlink(local.path() + "privat/.ssh/id_ed25519", gallery + "bilder/schluessel.jpg");
+  std::filesystem::create_directory_symlink("..", gallery + "bilder/schleife");
+  UploadResult r = uploadGallery(gallery, target, options);
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.sent, int(kGalleryFiles.size()));
+  std::set<std::string> skipped;
+  for (const SkippedFile& f : r.skipped) skipped.insert(f.path);
+  EXPECT_EQ(skipped, (std::set<std::string>{"bilder/privat", "bilder/schluessel.jpg", "bilder/schleife"}));
+  EXPECT_EQ(withoutManifest(checksums(remote())), checksums(gallery)) << "find does not follow the links either";
+  EXPECT_EQ(run("grep -rl 'PRIVATE KEY' '" + server.root + "'"), "");
+}
+
+TEST_F(FtpUpload, TheServersListRemovesNothingThisComputerDidNotSendAndCannotCarryACommand) {
+  target.protocol = UploadProtocol::Ftp;
+  ASSERT_TRUE(uploadGallery(gallery, target, options).ok());
+  // The site's own files, in the gallery folder and in another folder.
+  writeWholeFile(remote() + "index.php", "<?php site();");
+  makeDirectories(server.root + "www/anderes");
+  writeWholeFile(server.root + "www/anderes/keep.txt", "keep");
+  run("chown -R " + std::string(kTestAccount) + " '" + server.root + "www'");
+  const std::string listPath = remote() + kUploadManifestName;
+  std::string text;
+  ASSERT_TRUE(readWholeFile(listPath, text));
+  const nlohmann::json uploaded = nlohmann::json::parse(text);
+  auto withEntry = [&](const std::string& path, const std::string& content) {
+    nlohmann::json j = uploaded;
+    j["files"].push_back({{"path", path}, {"size", content.size()}, {"sha256", sha256OfText(content)}});
+    writeWholeFile(listPath, j.dump());
+  };
+
+  // The server's list claims index.php as uploaded: it stays, since no
+  // upload from here sent it.
+  withEntry("index.php", "<?php site();");
+  UploadResult claimed = uploadGallery(gallery, target, options);
+  ASSERT_TRUE(claimed.ok()) << claimed.message;
+  EXPECT_TRUE(claimed.plan.remove.empty());
+  EXPECT_TRUE(fileExists(remote() + "index.php"));
+
+  // A line break in a path would send a command of its own.
+  std::filesystem::remove(gallery + "bilder/00001.jpg");
+  withEntry("x\r\nDELE /www/anderes/keep.txt", "");
+  UploadResult injected = uploadGallery(gallery, target, options);
+  ASSERT_TRUE(injected.ok()) << injected.message;
+  ASSERT_EQ(injected.warnings.size(), 1u);
+  EXPECT_NE(injected.warnings[0].find("control character"), std::string::npos) << injected.warnings[0];
+  EXPECT_TRUE(injected.remoteManifestMissing);
+  EXPECT_EQ(injected.plan.remove, std::vector<std::string>{"bilder/00001.jpg"}) << "the local record still says what is ours";
+  EXPECT_FALSE(fileExists(remote() + "bilder/00001.jpg"));
+  EXPECT_EQ(checksums(server.root + "www")["anderes/keep.txt"], sha256OfText("keep"));
+  EXPECT_TRUE(fileExists(remote() + "index.php"));
+
+  // Without the local record (another computer, a new data folder) nothing
+  // on the server is removed.
+  std::filesystem::remove_all(options.recordFolder);
+  std::filesystem::remove_all(gallery + "bilder/Sommer am See");
+  UploadResult stranger = uploadGallery(gallery, target, options);
+  ASSERT_TRUE(stranger.ok()) << stranger.message;
+  EXPECT_EQ(stranger.removed, 0);
+  EXPECT_TRUE(fileExists(remote() + "bilder/Sommer am See/00002.jpg"));
+}
+
+TEST_F(FtpUpload, AnAlbumFolderRemovedOnTheServerByHandIsGoneNotForbidden) {
+  target.protocol = UploadProtocol::Ftp;
+  local.write("Urlaub/bilder/Herbst/Wald/00004.jpg", std::string(1000, 'w'));
+  ASSERT_TRUE(uploadGallery(gallery, target, options).ok());
+  std::filesystem::remove_all(remote() + "bilder/Herbst");
+  std::filesystem::remove_all(remote() + "bilder/Sommer am See");
+  std::filesystem::remove_all(gallery + "bilder/Herbst");
+  std::filesystem::remove_all(gallery + "bilder/Sommer am See");
+  UploadResult r = uploadGallery(gallery, target, options);
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.removed, 2);
+  UploadResult again = uploadGallery(gallery, target, options);
+  ASSERT_TRUE(again.ok()) << again.message;
+  EXPECT_EQ(again.sent + again.removed, 0);
   EXPECT_EQ(withoutManifest(checksums(remote())), checksums(gallery));
 }
 
