@@ -2,6 +2,9 @@
 // a server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "TestSupport.h"
 #include "publish/Upload.h"
 
@@ -11,7 +14,7 @@ namespace {
 
 Manifest files(std::initializer_list<std::pair<const char*, int>> list) {
   Manifest m;
-  for (const auto& [path, size] : list) m[path] = {path, std::uint64_t(size), std::string(64, char('0' + size % 10))};
+  for (const auto& [path, size] : list) m[path] = {{path, std::uint64_t(size), std::string(64, char('0' + size % 10))}};
   return m;
 }
 
@@ -26,38 +29,73 @@ TEST(Manifest, ChecksumsAgreeWithSha256sumAndTheJsonRoundTrips) {
   dir.write("g/a b/Grüße.jpg", std::string(70000, 'q'));
   dir.write("g/index.htm", "<html></html>");
   dir.write(std::string("g/") + kUploadManifestName, "{}");
-  Manifest m;
-  ASSERT_TRUE(scanGallery(dir.path() + "g", m));
+  const Manifest m = scanGallery(dir.path() + "g").files;
   ASSERT_EQ(m.size(), 2u) << "the manifest itself is never part of the gallery";
   const std::string sum = pvtest::run("sha256sum '" + dir.path() + "g/a b/Grüße.jpg'").substr(0, 64);
   EXPECT_EQ(m.at("a b/Grüße.jpg").sha256, sum);
   EXPECT_EQ(m.at("a b/Grüße.jpg").size, 70000u);
 
-  const auto back = manifestFromJson(manifestToJson(m));
+  std::string why;
+  const auto back = manifestFromJson(manifestToJson(m), why);
   ASSERT_TRUE(back);
   ASSERT_EQ(back->size(), 2u);
   EXPECT_EQ(back->at("a b/Grüße.jpg").sha256, sum);
-  EXPECT_FALSE(scanGallery(dir.path() + "missing", m));
+  EXPECT_FALSE(scanGallery(dir.path() + "missing").error.empty());
 }
 
-TEST(Manifest, ARemoteManifestThatCouldReachOutsideTheGalleryIsRefused) {
+TEST(Manifest, ARemoteManifestThatCouldReachOutsideTheGalleryOrCommandTheServerIsRefused) {
   const std::string digest(64, 'a');
   auto with = [&](const std::string& path, const std::string& sha = std::string(64, 'a')) {
-    return "{\"format\":1,\"files\":[{\"path\":\"" + path + "\",\"size\":1,\"sha256\":\"" + sha + "\"}]}";
+    return "{\"format\":1,\"files\":[{\"path\":" + path + ",\"size\":1,\"sha256\":\"" + sha + "\"}]}";
   };
-  EXPECT_TRUE(manifestFromJson(with("bilder/a.jpg")));
-  for (const char* bad : {"../etc/passwd", "/etc/passwd", "a//b", "a/./b", "a/..", "", kUploadManifestName})
-    EXPECT_FALSE(manifestFromJson(with(bad))) << bad;
-  EXPECT_FALSE(manifestFromJson(with("a.jpg", "xyz")));
-  EXPECT_FALSE(manifestFromJson("not json"));
-  EXPECT_FALSE(manifestFromJson("{\"format\":2,\"files\":[]}"));
-  EXPECT_FALSE(manifestFromJson("{\"format\":1,\"files\":[{\"path\":\"a\",\"size\":-1,\"sha256\":\"" + digest + "\"}]}"));
+  std::string why;
+  EXPECT_TRUE(manifestFromJson(with("\"bilder/a.jpg\""), why));
+  // {"bytes": hex} is the form of a name that is not UTF-8; "2e2e2f78" is "../x".
+  const auto hex = manifestFromJson(with("{\"bytes\":\"47e42f612e6a7067\"}"), why);
+  ASSERT_TRUE(hex);
+  EXPECT_EQ(hex->begin()->first, "G\xE4/a.jpg");
+  for (const std::string& bad : std::vector<std::string>{"\"../etc/passwd\"", "\"/etc/passwd\"", "\"a//b\"", "\"a/./b\"", "\"a/..\"", "\"\"", "{\"bytes\":\"2e2e2f78\"}",
+        "\"x\\r\\nDELE /www/index.php\"", "\"a\\nb.jpg\"", "\"tab\\there\"", "\"bell\\u0007\"", "\"del\\u007f\"",
+        "{\"bytes\":\"610d0a62\"}", "{\"bytes\":\"zz\"}", std::string("\"") + kUploadManifestName + "\""}) {
+    why.clear();
+    EXPECT_FALSE(manifestFromJson(with(bad), why)) << bad;
+    EXPECT_FALSE(why.empty()) << bad;
+  }
+  EXPECT_FALSE(manifestFromJson(with("\"a.jpg\"", "xyz"), why));
+  EXPECT_FALSE(manifestFromJson(with("\"a.jpg\"", ""), why)) << "an upload record always knows the checksum";
+  EXPECT_FALSE(manifestFromJson("not json", why));
+  EXPECT_FALSE(manifestFromJson("{\"format\":2,\"files\":[]}", why));
+  EXPECT_FALSE(manifestFromJson("{\"format\":1,\"files\":[{\"path\":\"a\",\"size\":-1,\"sha256\":\"" + digest + "\"}]}", why));
+
+  // Nested 200 000 deep or larger than any gallery's list: refused with the reason, not parsed.
+  const std::string deep = "{\"format\":1,\"files\":[" + std::string(200000, '[') + std::string(200000, ']') + "]}";
+  EXPECT_FALSE(manifestFromJson(deep, why));
+  EXPECT_NE(why.find("nested deeper"), std::string::npos) << why;
+  const std::string large = "{\"format\":1,\"pad\":\"" + std::string(65u << 20, 'x') + "\",\"files\":[]}";
+  EXPECT_FALSE(manifestFromJson(large, why));
+  EXPECT_NE(why.find("larger than"), std::string::npos) << why;
+}
+
+TEST(Manifest, ANameThatIsNotUtf8KeepsItsBytesThroughTheRecord) {
+  Manifest m;
+  const std::string name = "Gr\xE4\xDF" "e/00001.jpg";  // Windows-1252, as a folder from another system
+  m[name] = {{name, 5, std::string(64, 'b')}, 42};
+  std::string why;
+  const auto back = manifestFromJson(manifestToJson(m), why);
+  ASSERT_TRUE(back) << why;
+  ASSERT_EQ(back->count(name), 1u);
+  EXPECT_EQ(back->at(name).modified, 42);
+  EXPECT_EQ(manifestToJson(m).find("\xEF\xBF\xBD"), std::string::npos) << "no byte is replaced";
 }
 
 TEST(UploadPlan, SendsChangesPicturesFirstStartPageLastAndRemovesOnlyItsOwn) {
   RemoteState remote;
   remote.hasManifest = true;
-  remote.manifest = files({{"b/1.jpg", 1}, {"b/2.jpg", 2}, {"b/alt.jpg", 3}, {"seite00001.htm", 4}});
+  remote.manifest = files({{"b/1.jpg", 1}, {"b/2.jpg", 2}, {"b/alt.jpg", 3}, {"seite00001.htm", 4}, {"index.php", 5},
+                           {"b/ersetzt.jpg", 6}});
+  // What uploads from here sent: the server's list alone removes nothing
+  // (index.php), and a file replaced on the server since stays too.
+  remote.previous = files({{"b/alt.jpg", 3}, {"b/ersetzt.jpg", 7}});
   Manifest local = files({{"b/1.jpg", 1}, {"b/2.jpg", 5}, {"b/neu.jpg", 6}, {"seite00000.htm", 7},
                           {"seite00001.htm", 8}, {"b/seite00002.htm", 9}, {"style.css", 0}});
   const UploadPlan plan = planUpload(local, remote);
@@ -105,7 +143,8 @@ TEST(UploadAddress, ReadsTheThreeSchemesAndRefusesWhatItCannotUseSafely) {
   EXPECT_EQ(uploadAddress(t), "ftp://[::1]:2121//srv/ftp");
 
   for (const char* bad : {"http://host/", "ftp://anna:geheim@host/", "ftp://host:0/", "ftp://host:99999/",
-                          "ftp:///folder", "ftp://host/a/../b", "ftp://host/100%/", "sftp://host:22x/"}) {
+                          "ftp:///folder", "ftp://host/a/../b", "ftp://host/100%/", "sftp://host:22x/",
+                          "ftp://host/www%0D%0ADELE%20index.php", "ftp://anna%0A@host/"}) {
     UploadTarget before;
     before.host = "unchanged";
     EXPECT_NE(parseUploadAddress(bad, before), "") << bad;
@@ -113,6 +152,34 @@ TEST(UploadAddress, ReadsTheThreeSchemesAndRefusesWhatItCannotUseSafely) {
   }
   UploadTarget leak;
   EXPECT_EQ(parseUploadAddress("ftp://anna:geheim@host/", leak).find("geheim"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GalleryScan, HashesComeFromTheBuildRecordUnlessTheFileChangedSince) {
+  pvtest::ScratchDir dir;
+  const std::string g = dir.path() + "g/";
+  dir.write("g/bilder/00001.jpg", "picture");
+  dir.write("g/seite00000.htm", "page");
+  // The record claims a checksum no reading of the file would give: taking
+  // it shows that the file was not read again.
+  const std::string claimed(64, 'c');
+  BuildManifest record{"test", {}};
+  record.files["bilder/00001.jpg"] = {{"bilder/00001.jpg", 7, claimed}};
+  record.files["seite00000.htm"] = {{"seite00000.htm", 4, ""}};  // a build that died: no checksum
+  ASSERT_TRUE(writeManifest(g, record));
+  Manifest files = scanGallery(g, knownHashes(g, {})).files;
+  ASSERT_EQ(files.size(), 2u) << "the build's record is not part of the gallery";
+  EXPECT_EQ(files.at("bilder/00001.jpg").sha256, claimed);
+  EXPECT_EQ(files.at("seite00000.htm").sha256, sha256OfText("page"));
+
+  // Changed after the record was written, same size: read again.
+  std::filesystem::last_write_time(g + "bilder/00001.jpg",
+                                   std::filesystem::last_write_time(g + kManifestName) + std::chrono::seconds(2));
+  files = scanGallery(g, knownHashes(g, {})).files;
+  EXPECT_EQ(files.at("bilder/00001.jpg").sha256, sha256OfText("picture"));
 }
 
 }  // namespace
